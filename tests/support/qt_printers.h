@@ -1,0 +1,13 @@
+#pragma once
+
+// Lets GoogleTest print Qt texts readably in its failure messages; every
+// test program includes this first.
+#include <QByteArray>
+#include <QString>
+
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QByteArray &bytes, std::ostream *out) { *out << '"' << bytes.toStdString() << '"'; }
+QT_END_NAMESPACE
