@@ -36,7 +36,9 @@ TEST_F(TavimoDlTest, PageFailuresEndWithTheirCause)
     const QString unresolvable = QString::fromStdString(emu::Emulator::unresolvableHost());
     const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(emulator.proxyPort());
     const auto status = [](int code, int times = 0) {
-        return [=](emu::Emulator &service, const std::string &prefix) { service.setFault(prefix, emu::Fault::status(code, times)); };
+        return [=](emu::Emulator &service, const std::string &prefix) {
+            service.setFault(prefix, emu::Fault::status(code, times));
+        };
     };
     const struct {
         const char *name;
@@ -48,30 +50,65 @@ TEST_F(TavimoDlTest, PageFailuresEndWithTheirCause)
         int status;
         bool passing;
     } causes[] = {
-        {"407 from the proxy", [](emu::Emulator &service, const std::string &) { service.setProxyCredentials("user:secret"); },
-         QString(), proxy, QStringLiteral("HTTP 407 代理服务器要求认证"), QStringLiteral("proxy-refused"), 407, false},
-        {"403", status(403), QString(), QString(), QStringLiteral("服务器回复 HTTP 403"), QStringLiteral("http-status"), 403, false},
-        {"404", status(404), QString(), QString(), QStringLiteral("服务器回复 HTTP 404"), QStringLiteral("http-status"), 404, false},
-        {"502 every time", status(502), QString(), QString(), QStringLiteral("服务器回复 HTTP 502"), QStringLiteral("http-status"), 502, false},
+        {"407 from the proxy",
+         [](emu::Emulator &service, const std::string &) { service.setProxyCredentials("user:secret"); }, QString(),
+         proxy, QStringLiteral("HTTP 407 代理服务器要求认证"), QStringLiteral("proxy-refused"), 407, false},
+        {"403", status(403), QString(), QString(), QStringLiteral("服务器回复 HTTP 403"), QStringLiteral("http-status"),
+         403, false},
+        {"404", status(404), QString(), QString(), QStringLiteral("服务器回复 HTTP 404"), QStringLiteral("http-status"),
+         404, false},
+        {"502 every time", status(502), QString(), QString(), QStringLiteral("服务器回复 HTTP 502"),
+         QStringLiteral("http-status"), 502, false},
         {"502 twice, then the page", status(502, 2), QString(), QString(), QStringLiteral("服务器回复 HTTP 502"),
          QStringLiteral("http-status"), 502, true},
-        {"stalled", [](emu::Emulator &service, const std::string &prefix) { service.setFault(prefix, emu::Fault::of(emu::FaultKind::Delay, 5000)); },
+        {"stalled",
+         [](emu::Emulator &service, const std::string &prefix) {
+             service.setFault(prefix, emu::Fault::of(emu::FaultKind::Delay, 5000));
+         },
          QString(), QString(), QStringLiteral("连接超时"), QStringLiteral("timed-out"), 0, false},
-        {"connection refused", {}, QStringLiteral("127.0.0.1:9,127.0.0.1:9,127.0.0.1:9"), QString(),
-         QStringLiteral("Couldn't connect to server"), QStringLiteral("connection-refused"), 0, false},
-        {"host not found", {}, unresolvable + u',' + unresolvable + u',' + unresolvable, QString(),
-         QStringLiteral("Could not resolve host: xxx"), QStringLiteral("host-not-found"), 0, false},
+        {"connection refused",
+         {},
+         QStringLiteral("127.0.0.1:9,127.0.0.1:9,127.0.0.1:9"),
+         QString(),
+         QStringLiteral("Couldn't connect to server"),
+         QStringLiteral("connection-refused"),
+         0,
+         false},
+        {"host not found",
+         {},
+         unresolvable + u',' + unresolvable + u',' + unresolvable,
+         QString(),
+         QStringLiteral("Could not resolve host: xxx"),
+         QStringLiteral("host-not-found"),
+         0,
+         false},
     };
     const Workflow workflows[] = {
-        {"album", {QStringLiteral("album"), albumAddress(emu::AlbumCase::Plain)},
-         "/subject/" + emulator.catalogue().album(emu::AlbumCase::Plain).number, false},
-        {"playlist album", {QStringLiteral("album"), QStringLiteral("--playlist"), albumAddress(emu::AlbumCase::Plain)},
-         "/j/mine/playlist", false},
-        {"artist", {QStringLiteral("artist"), artistAddress(emu::ArtistCase::Plain)}, "/musician/" + artist.id + "/albums", true},
-        {"artist by name", {QStringLiteral("artist"), QStringLiteral("--name"), QStringLiteral("Moon")}, "/subject_search", false},
+        {"album",
+         {QStringLiteral("album"), albumAddress(emu::AlbumCase::Plain)},
+         "/subject/" + emulator.catalogue().album(emu::AlbumCase::Plain).number,
+         false},
+        {"playlist album",
+         {QStringLiteral("album"), QStringLiteral("--playlist"), albumAddress(emu::AlbumCase::Plain)},
+         "/j/mine/playlist",
+         false},
+        {"artist",
+         {QStringLiteral("artist"), artistAddress(emu::ArtistCase::Plain)},
+         "/musician/" + artist.id + "/albums",
+         true},
+        {"artist by name",
+         {QStringLiteral("artist"), QStringLiteral("--name"), QStringLiteral("Moon")},
+         "/subject_search",
+         false},
         {"channels", {QStringLiteral("channels")}, "/j/explore/hot_channels", false},
-        {"channel", {QStringLiteral("channel"), QString::number(emulator.catalogue().channels().front().id)}, "/j/mine/playlist", true},
-        {"liked", {QStringLiteral("liked"), QStringLiteral("--cookies"), configHome.file(QStringLiteral("cookies.txt"))}, "/mine", false},
+        {"channel",
+         {QStringLiteral("channel"), QString::number(emulator.catalogue().channels().front().id)},
+         "/j/mine/playlist",
+         true},
+        {"liked",
+         {QStringLiteral("liked"), QStringLiteral("--cookies"), configHome.file(QStringLiteral("cookies.txt"))},
+         "/mine",
+         false},
     };
     environment[QStringLiteral("TAVIMO_PAUSE_MS")] = QStringLiteral("5");
     for (const auto &cause : causes) {
@@ -93,14 +130,17 @@ TEST_F(TavimoDlTest, PageFailuresEndWithTheirCause)
                                                                                  : QStringLiteral("radio.tavimo.com"))
                                                         : cause.hosts.section(u',', 0, 0);
             configHome.write(QStringLiteral("cookies.txt"),
-                             tavimo::test::CookieLine(radio, QByteArray::fromStdString(emu::Emulator::signInCookie())) + '\n');
-            const QString catalogue = cause.hosts.isEmpty() ? (cause.proxy.isEmpty() ? emulator.hosts().catalogue
-                                                                                     : QStringLiteral("music.tavimo.com"))
-                                                            : cause.hosts.section(u',', 1, 1);
+                             tavimo::test::CookieLine(radio, QByteArray::fromStdString(emu::Emulator::signInCookie())) +
+                                 '\n');
+            const QString catalogue = cause.hosts.isEmpty()
+                                          ? (cause.proxy.isEmpty() ? emulator.hosts().catalogue
+                                                                   : QStringLiteral("music.tavimo.com"))
+                                          : cause.hosts.section(u',', 1, 1);
             QStringList command = workflow.command;
             command.replaceInStrings(emulator.hosts().catalogue, catalogue);
-            const RunResult result =
-                run(QStringList{QStringLiteral("--json"), QStringLiteral("--timeout"), QStringLiteral("1")} + command, folder);
+            const RunResult result = run(
+                QStringList{QStringLiteral("--json"), QStringLiteral("--timeout"), QStringLiteral("1")} + command,
+                folder);
             if (cause.passing && workflow.retries) {
                 EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
                 EXPECT_EQ(result.err.count(QStringLiteral("秒后重试")), 2) << result.err.toStdString();
@@ -110,9 +150,10 @@ TEST_F(TavimoDlTest, PageFailuresEndWithTheirCause)
             EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
             EXPECT_TRUE(result.err.contains(QStringLiteral("无法获取 http://"))) << result.err.toStdString();
             EXPECT_TRUE(result.err.contains(cause.words)) << result.err.toStdString();
-            for (const char *untrue : {"没找到", "不存在", "找不到", "没有读到", "没有标识为", "Err:", "Forbidden", "Not Found",
-                                       "Bad Gateway", "Proxy Authentication"})
-                EXPECT_FALSE(result.err.contains(QString::fromUtf8(untrue))) << untrue << "\n" << result.err.toStdString();
+            for (const char *untrue : {"没找到", "不存在", "找不到", "没有读到", "没有标识为", "Err:", "Forbidden",
+                                       "Not Found", "Bad Gateway", "Proxy Authentication"})
+                EXPECT_FALSE(result.err.contains(QString::fromUtf8(untrue))) << untrue << "\n"
+                                                                             << result.err.toStdString();
             const QJsonObject summary = Summary(result.out);
             EXPECT_TRUE(summary.value(QStringLiteral("reason")).toString().contains(cause.words));
             EXPECT_EQ(summary.value(QStringLiteral("kind")).toString(), cause.kind);
@@ -144,14 +185,16 @@ TEST_F(TavimoDlTest, ThroughARealProxyThatWantsCredentials)
 {
     const tavimo::test::TempRoot proxyHome;
     const quint16 port = FreePort();
-    proxyHome.write(QStringLiteral("tinyproxy.conf"), QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 50\n"
-                                                                     "BasicAuth user secret\nUpstream http 127.0.0.1:%2\n"
-                                                                     "LogLevel Error\n")
-                                                          .arg(port)
-                                                          .arg(emulator.proxyPort())
-                                                          .toUtf8());
+    proxyHome.write(QStringLiteral("tinyproxy.conf"),
+                    QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 50\n"
+                                   "BasicAuth user secret\nUpstream http 127.0.0.1:%2\n"
+                                   "LogLevel Error\n")
+                        .arg(port)
+                        .arg(emulator.proxyPort())
+                        .toUtf8());
     QProcess proxy;
-    proxy.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), proxyHome.file(QStringLiteral("tinyproxy.conf"))});
+    proxy.start(QStringLiteral("tinyproxy"),
+                {QStringLiteral("-d"), QStringLiteral("-c"), proxyHome.file(QStringLiteral("tinyproxy.conf"))});
     ASSERT_TRUE(proxy.waitForStarted()) << "tinyproxy is part of the test set-up";
     ASSERT_TRUE(tavimo::test::WaitUntil([&] {
         QTcpSocket probe;
@@ -160,7 +203,8 @@ TEST_F(TavimoDlTest, ThroughARealProxyThatWantsCredentials)
     }));
 
     const emu::Album &album = emulator.catalogue().album(emu::AlbumCase::Plain);
-    const QStringList command{QStringLiteral("album"), QStringLiteral("http://music.tavimo.com/subject/%1/").arg(q(album.number))};
+    const QStringList command{QStringLiteral("album"),
+                              QStringLiteral("http://music.tavimo.com/subject/%1/").arg(q(album.number))};
     environment[QStringLiteral("TAVIMO_HOSTS")] = QString();
     environment[QStringLiteral("http_proxy")] = QStringLiteral("http://user:secret@127.0.0.1:%1").arg(port);
     const RunResult through = run(command);
@@ -172,8 +216,9 @@ TEST_F(TavimoDlTest, ThroughARealProxyThatWantsCredentials)
     environment[QStringLiteral("http_proxy")] = QStringLiteral("http://127.0.0.1:%1").arg(port);
     const RunResult refused = run(command, refusedRoot);
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("错误: 无法获取 http://music.tavimo.com/subject/%1/: HTTP 407 代理服务器要求认证\n")
-                                         .arg(q(album.number))))
+    EXPECT_TRUE(refused.err.contains(
+        QStringLiteral("错误: 无法获取 http://music.tavimo.com/subject/%1/: HTTP 407 代理服务器要求认证\n")
+            .arg(q(album.number))))
         << refused.err.toStdString();
     EXPECT_TRUE(QDir(refusedRoot.path()).isEmpty());
     proxy.kill();
